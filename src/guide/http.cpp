@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cctype>
 #include <cstring>
 
 namespace strevo {
@@ -64,8 +65,43 @@ int ProgressPosition(int barMax, int64_t received, int64_t reference) {
                                        static_cast<double>(reference)));
 }
 
+std::string AddressForLog(std::string_view address) {
+  std::string out(address);
+  auto lower = [](std::string_view s) {
+    std::string l(s);
+    for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return l;
+  };
+  // "scheme://user:password@host..."
+  const size_t scheme = out.find("://");
+  const size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
+  const size_t hostEnd = out.find_first_of("/?", authority);
+  const size_t at = out.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd);
+  if (scheme != std::string::npos && at != std::string::npos && at >= authority) {
+    const size_t colon = out.find(':', authority);
+    if (colon != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, "***");
+  }
+  // "...?name=value&password=secret"
+  size_t query = out.find('?');
+  if (query == std::string::npos) return out;
+  for (size_t p = query + 1; p < out.size();) {
+    size_t amp = out.find('&', p);
+    if (amp == std::string::npos) amp = out.size();
+    const size_t eq = out.find('=', p);
+    if (eq != std::string::npos && eq < amp) {
+      const std::string name = lower(std::string_view(out).substr(p, eq - p));
+      if (name == "password" || name == "pass" || name == "pwd") {
+        out.replace(eq + 1, amp - eq - 1, "***");
+        amp = eq + 4;
+      }
+    }
+    p = amp + 1;
+  }
+  return out;
+}
+
 std::string HttpCmdLogLine(std::string_view verb, std::string_view server, std::string_view object, size_t length) {
-  return "httpcmd " + std::string(verb) + " " + std::string(server) + std::string(object) + " " +
+  return "httpcmd " + std::string(verb) + " " + std::string(server) + AddressForLog(object) + " " +
          std::to_string(length) + "bytes";
 }
 
